@@ -2,13 +2,15 @@
 # A throwaway PostgreSQL cluster on loopback for the tests.
 #   pg-test-cluster.sh start DIR   initdb + start in DIR, prints the admin URI on stdout
 #   pg-test-cluster.sh stop DIR    stops the cluster of DIR and removes DIR
+#   pg-test-cluster.sh crash DIR   stops it at once, as a power cut would (DIR is kept)
+#   pg-test-cluster.sh restart DIR starts the cluster of DIR again on its port
 # DIR must not exist yet for start (it is created). Runs the server as user postgres when
 # started as root (PostgreSQL refuses to run as root).
 set -euo pipefail
 
 cmd=${1:-}
 dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|crash|restart DIR" >&2; exit 2; }
 
 pg_bin() {
   local d
@@ -25,6 +27,13 @@ as_owner() {
   else
     sh -c "$1"
   fi
+}
+
+# starts the cluster of $dir on port $1
+start_server() {
+  as_owner "'$bin/pg_ctl' -D '$dir/data' -l '$dir/log' -w -t 30 \
+            -o \"-p $1 -c listen_addresses=127.0.0.1 -k '$dir' -c max_connections=200 \
+            -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" start" >> "$dir/pg_ctl.log" 2>&1
 }
 
 free_port() {
@@ -56,10 +65,7 @@ start)
   # a few tries: another process may take the port between choosing and binding it
   for attempt in 1 2 3; do
     port=$(free_port)
-    if as_owner "'$bin/pg_ctl' -D '$dir/data' -l '$dir/log' -w -t 30 \
-                 -o \"-p $port -c listen_addresses=127.0.0.1 -k '$dir' -c max_connections=200 \
-                 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" start" \
-                 >> "$dir/pg_ctl.log" 2>&1; then
+    if start_server "$port"; then
       echo "$port" > "$dir/port"
       echo "postgresql://postgres:${password}@127.0.0.1:${port}/postgres"
       exit 0
@@ -67,6 +73,14 @@ start)
   done
   cat "$dir/pg_ctl.log" "$dir/log" >&2 2>/dev/null || true
   exit 1
+  ;;
+crash)
+  bin=$(pg_bin)
+  as_owner "'$bin/pg_ctl' -D '$dir/data' -m immediate -w stop" >> "$dir/pg_ctl.log" 2>&1
+  ;;
+restart)
+  bin=$(pg_bin)
+  start_server "$(cat "$dir/port")" || { cat "$dir/pg_ctl.log" "$dir/log" >&2; exit 1; }
   ;;
 stop)
   if [ -d "$dir/data" ]; then
@@ -76,7 +90,7 @@ stop)
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start|stop|crash|restart DIR" >&2
   exit 2
   ;;
 esac
